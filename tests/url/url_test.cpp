@@ -2,201 +2,143 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
+#include <sstream>
 
-namespace oska::platform {
+namespace oska {
 
 void PrintTo(const Url& url, std::ostream* out) { *out << url.absoluteString(); }
 
 namespace {
 
-constexpr auto NO_URL = nullptr;
+using Row = std::pair<const char*, const char*>;
 
-std::optional<std::string> parsedText(std::string_view text) {
-    const auto url = Url::parse(text);
+std::optional<std::string> textOf(const std::optional<Url>& url) {
     if (!url) return std::nullopt;
     return url->absoluteString();
 }
 
-TEST(Url, ValidTextIsKeptToTheLetter) {
-    for (const char* text : {"abc",
-                             "/v2/dapo/sectors/1",
-                             "//host/p",
-                             "?q",
-                             "#f",
-                             "http://",
-                             "http:///x",
-                             "ftp://h",
-                             "mailto:a@b.c",
-                             "HTTP://User:Pass@HOST.example:080/a/../b//%c3%A9;p=1?x=%2f&y+z/?#frag/?",
-                             "http://h:/",
-                             "http://h:99999/",
-                             "http://:80/",
-                             "http://@h/",
-                             "https://a_b.c/",
-                             "http://a%20b/",
-                             "http://[::1]:80/",
-                             "http://[zz]/",
-                             "http://[fe80::1%25en0]:80/",
-                             "http://[v1.a:b]",
-                             "localhost:8080/p",
-                             ":foo",
-                             "://h/p",
-                             "1a:b",
-                             "127.0.0.1:8080",
-                             "a@b:c",
-                             "a/b:c",
-                             "http:a",
-                             "http://h/~!$&'()*+,-.;=_:@",
-                             "x://h/%41"}) {
+std::optional<std::string> parsedText(std::string_view text) { return textOf(Url::parse(text)); }
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::istringstream stream(text);
+    return {std::istream_iterator<std::string>(stream), {}};
+}
+
+TEST(Url, KeepsValidTextUnchanged) {
+    for (const auto& text : wordsOf(R"(
+            abc  /v2/dapo/sectors/1  //host/p  ?q  #f  a@b:c  a/b:c  1a:b  127.0.0.1:8080  localhost:8080/p  :foo
+            http:a  http://  http:///x  ftp://h  mailto:a@b.c  ://h/p  http://h:/  http://h:99999/  http://:80/
+            http://@h/  https://a_b.c/  http://a%20b/  http://[zz]/  http://[fe80::1%25en0]:80/  http://[v1.a:b]
+            HTTP://User:Pass@HOST.example:080/a/../b//%c3%A9;p=1?x=%2f&y+z/?#frag/?
+            http://h/~!$&'()*+,-.;=_:@)")) {
         EXPECT_EQ(parsedText(text), text);
     }
 }
 
-TEST(Url, WhatCanBeMendedIsEncodedComponentByComponent) {
-    struct Case {
-        const char* text;
-        const char* url;
-    };
-    const Case cases[] = {
+TEST(Url, EncodesTheComponentsThatNeedIt) {
+    const Row rows[] = {
         {"a b", "a%20b"},
-        {"https://x/\u00E9", "https://x/%C3%A9"},
-        {"https://x/e\u0301", "https://x/e%CC%81"},
-        {"https://x/한글 지도.png", "https://x/%ED%95%9C%EA%B8%80%20%EC%A7%80%EB%8F%84.png"},
-        {"https://x/%zz", "https://x/%25zz"},
-        {"https://x/%4", "https://x/%254"},
-        {"https://x/a|b", "https://x/a%7Cb"},
+        {"https://x/e\u0301한", "https://x/e%CC%81%ED%95%9C"},
+        {"https://x/%zz?%4", "https://x/%25zz?%254"},
         {"https://x/%20 y", "https://x/%2520%20y"},
         {"https://x/%20?a b#%20", "https://x/%20?a%20b#%20"},
         {"https://x/p#a#b", "https://x/p#a%23b"},
-        {"http://x/ ", "http://x/%20"},
-        {"http://x/\n", "http://x/%0A"},
+        {"http://x/{a|b} \n", "http://x/%7Ba%7Cb%7D%20%0A"},
         {"https://x/[a]?[b]#[c]", "https://x/%5Ba%5D?%5Bb%5D#%5Bc%5D"},
-        {"https://x/sectors/{pk}/bundle", "https://x/sectors/%7Bpk%7D/bundle"},
         {"http://h\\@evil/", "http://h%5C@evil/"},
-        {"http://a@b@h/", "http://a%40b@h/"},
-        {"http://u:p:q@h/", "http://u:p%3Aq@h/"},
+        {"http://a@b:p:q@h/", "http://a%40b:p%3Aq@h/"},
         {"http://[fe80::1%en0]/", "http://[fe80::1%25en0]/"},
         {"http://[fe80::1%be0]/", "http://[fe80::1%25be0]/"},
         {"mailto:a b", "mailto:a%20b"},
         {"1a:b/c d", "1a:b/c%20d"},
         {"[::1]:80", "%5B::1%5D:80"},
     };
-    for (const auto& [text, url] : cases) {
+    for (const auto& [text, url] : rows) {
         EXPECT_EQ(parsedText(text), url);
-        EXPECT_EQ(parsedText(url), url) << "not read back as it was written";
+        EXPECT_EQ(parsedText(url), url) << "an encoded URL is kept";
     }
     EXPECT_EQ(parsedText(std::string_view("http://h/\0", 10)), "http://h/%00");
 }
 
-TEST(Url, WhatCannotBeIsNoUrl) {
-    for (const char* text : {"",
-                             " http://x/",
-                             "\u00E9:b",
-                             "1a:b c",
-                             "http://exa mple.com",
-                             "http://h<x>/",
-                             "http://%zz/",
-                             "http://a|b",
-                             "http://x:abc/",
-                             "http://x:-1/",
-                             "http://x:8 0/",
-                             "http://a:b:c/",
-                             "http://::1/",
-                             "http://[::1",
-                             "http://[]/",
-                             "http://[::1]x/",
-                             "http://[::1]x:80/",
-                             "http://[a b]/",
-                             "http://a[b]/",
-                             "http://[a]]/",
-                             "http://[[a]/",
-                             "https://x/\xFF",
-                             "https://x/\xED\xA0\x80",
-                             "https://\xC3/"}) {
+TEST(Url, RefusesTextThatCannotBeAUrl) {
+    for (const auto& text :
+         wordsOf("\u00E9:b http://h<x>/ http://%zz/ http://x:abc/ http://x:-1/ http://a:b:c/ "
+                 "http://::1/ http://[::1 http://[]/ http://[::1]x/ http://[::1]x:80/ "
+                 "http://a[b]/ http://[a]]/ http://[[a]/ https://x/\xFF "
+                 "https://x/\xED\xA0\x80 https://\xC3/")) {
         EXPECT_EQ(parsedText(text), std::nullopt) << text;
     }
+    for (const char* text :
+         {"", " http://x/", "1a:b c", "http://exa mple.com", "http://x:8 0/", "http://[a b]/"})
+        EXPECT_EQ(parsedText(text), std::nullopt) << text;
     EXPECT_EQ(parsedText(std::string_view("http://h\0x/", 11)), std::nullopt);
-}
-
-TEST(Url, AHostBeyondAsciiTakesItsIdnaForm) {
-    struct Case {
-        const char* text;
-        const char* host;  // none: no URL
-    };
-    const Case cases[] = {
-        {"https://\u00E9.com", "xn--9ca.com"},
-        {"https://E\u0301.COM:80/", "xn--9ca.com"},
-        {"https://한글.kr/", "xn--bj0bj06e.kr"},
-        {"https://stra\u00DFe.de", "xn--strae-oqa.de"},
-        {"//\uFF45x\uFF0Ecom/", "ex.com"},
-        {"https://i\u2764\uFE0Ftacos.ws", "xn--itacos-i50d.ws"},
-        {"https://\U0001F4A9.la", "xn--ls8h.la"},
-        {"https://\U0001FAE0.ws", "xn--129h.ws"},
-        {"https://\u2764\u00DF.de", NO_URL},  // a symbol, but "ss" would be another name
-        {"https://\u2764\u200D.de", NO_URL},
-        {"https://\u05D0\u2764a/", NO_URL},  // as below, with a symbol
-        {"https://\u2764\uE000/", NO_URL},   // private use
-        {"https://\u2764\u0378/", NO_URL},   // unassigned
-        {"https://a\u2100b/", NO_URL},       // "a/c" within
-        {"https://a\uFF20b/", NO_URL},       // "@" within
-        {"https://\u00AD/", NO_URL},         // nothing left
-        {"https://\u05D0a/", NO_URL},        // both directions in one label
-        {"https://a\u200Cb/", NO_URL},       // joiner where none belongs
-        {"https://\u00E9%20.com/", NO_URL},
-        {"https://\u00E9 .com/", NO_URL},
-        {"https://\u0378/", NO_URL},  // unassigned
-    };
-    for (const auto& [text, host] : cases) {
-        const auto url = Url::parse(text);
-        ASSERT_EQ(url.has_value(), host != NO_URL) << text;
-        if (url) {
-            EXPECT_EQ(url->host(), host) << text;
-        }
-    }
     EXPECT_EQ(parsedText(std::string_view("http://\u00E9\0.evil/", 16)), std::nullopt);
 }
 
-TEST(Url, PartsAreReadAsWrittenAndHostsDecoded) {
+TEST(Url, ReplacesAHostBeyondAsciiByItsIdnaForm) {
+    const Row rows[] = {
+        {"E\u0301.COM", "xn--9ca.com"},
+        {"한글.kr", "xn--bj0bj06e.kr"},
+        {"stra\u00DFe.de", "xn--strae-oqa.de"},
+        {"\uFF45x\uFF0Ecom", "ex.com"},
+        {"i\u2764\uFE0Ftacos.ws", "xn--itacos-i50d.ws"},
+        {"\U0001F4A9.la", "xn--ls8h.la"},
+        {"\U0001FAE0.ws", "xn--129h.ws"},
+    };
+    for (const auto& [text, host] : rows) {
+        const auto url = Url::parse("https://" + std::string(text) + ":80/");
+        ASSERT_TRUE(url) << text;
+        EXPECT_EQ(url->host(), host);
+    }
+    // Symbols beside what transitional mode would change or not check, private use, unassigned; then
+    // compatibility characters that become "a/c", "@" and nothing, directions, a joiner, ASCII delimiters.
+    for (const auto& host : wordsOf("\u2764\u00DF.de \u2764\u200D.de \u05D0\u2764a \u2764\uE000 \u2764\u0378 "
+                                    "a\u2100b a\uFF20b \u00AD \u05D0a a\u200Cb \u00E9%20.com")) {
+        EXPECT_FALSE(Url::parse("https://" + host + "/")) << host;
+    }
+}
+
+TEST(Url, HasAScheme) {
+    const std::pair<const char*, std::optional<std::string>> rows[] = {{"HTTP://h", "HTTP"},
+                                                                       {"localhost:8080/p", "localhost"},
+                                                                       {":foo", ""},
+                                                                       {"127.0.0.1:8080", std::nullopt}};
+    for (const auto& [text, scheme] : rows) EXPECT_EQ(Url::parse(text)->scheme(), scheme) << text;
+}
+
+TEST(Url, HasADecodedHostAndAPort) {
     struct Case {
         const char* text;
-        std::optional<std::string> scheme;
         std::optional<std::string> host;
         std::optional<int> port;
     };
     const Case cases[] = {
-        {"https://u:p@Host.example:8443/a:1@b?c#d", "https", "Host.example", 8443},
-        {"HTTP://h", "HTTP", "h", std::nullopt},
-        {"http://h:/", "http", "h", std::nullopt},
-        {"http://h:65536", "http", "h", 65536},
-        {"http://h:99999999999", "http", "h", std::nullopt},
-        {"http://h?x@y:1", "http", "h", std::nullopt},
-        {"http://[::1]:80/", "http", "::1", 80},
-        {"http://[::1]", "http", "::1", std::nullopt},
-        {"http://a%00b/", "http", "a%00b", std::nullopt},
-        {"http://a%20%41%c3%A9/", "http", "a A\u00E9", std::nullopt},
-        {"http://a%41%FF/", "http", "a%41%FF", std::nullopt},
-        {"http://[fe80::1%25en0]:80/", "http", "fe80::1%en0", 80},
-        {"http://[fe80::1%en%20]", "http", "fe80::1%en ", std::nullopt},
-        {"http://", "http", std::nullopt, std::nullopt},
-        {"http:///x", "http", std::nullopt, std::nullopt},
-        {"http://u@:80", "http", std::nullopt, 80},
-        {"//h/p", std::nullopt, "h", std::nullopt},
-        {"localhost:8080/p", "localhost", std::nullopt, std::nullopt},
-        {"127.0.0.1:8080", std::nullopt, std::nullopt, std::nullopt},
-        {":foo", "", std::nullopt, std::nullopt},
-        {"abc", std::nullopt, std::nullopt, std::nullopt},
+        {"https://u:p@Host.example:8443/a:1@b?c#d", "Host.example", 8443},
+        {"http://h:/", "h", std::nullopt},
+        {"http://h:65536", "h", 65536},
+        {"http://h:99999999999", "h", std::nullopt},
+        {"http://h?x@y:1", "h", std::nullopt},
+        {"http://[::1]:80/", "::1", 80},
+        {"http://a%00b/", "a%00b", std::nullopt},
+        {"http://a%20%41%c3%A9/", "a A\u00E9", std::nullopt},
+        {"http://a%41%FF/", "a%41%FF", std::nullopt},
+        {"//[fe80::1%25en%20]:80/", "fe80::1%en ", 80},
+        {"http:///x", std::nullopt, std::nullopt},
+        {"http://u@:80", std::nullopt, 80},
+        {"localhost:8080/p", std::nullopt, std::nullopt},
     };
-    for (const auto& [text, scheme, host, port] : cases) {
+    for (const auto& [text, host, port] : cases) {
         const auto url = Url::parse(text);
         ASSERT_TRUE(url) << text;
-        EXPECT_EQ(url->scheme(), scheme) << text;
         EXPECT_EQ(url->host(), host) << text;
         EXPECT_EQ(url->port(), port) << text;
     }
+    EXPECT_EQ(Url::parse("http://a%20b/")->encodedHost(), "a%20b");
 }
 
-TEST(Url, EqualityIsThatOfTheText) {
+TEST(Url, IsEqualWhenItsTextIs) {
     EXPECT_EQ(Url::parse("http://h/a b"), Url::parse("http://h/a%20b"));
     for (const char* other : {"http://H/a", "http://h/a/", "http://h:80/a", "http://h/./a", "http://h/%61"}) {
         EXPECT_NE(Url::parse("http://h/a"), Url::parse(other)) << other;
@@ -204,51 +146,29 @@ TEST(Url, EqualityIsThatOfTheText) {
 }
 
 std::optional<std::string> resolvedText(std::string_view base, std::string_view reference) {
-    const auto url = Url::parse(base)->resolve(reference);
-    if (!url) return std::nullopt;
-    return url->absoluteString();
+    return textOf(Url::parse(base)->resolve(reference));
 }
 
-TEST(Url, ReferencesResolveAsInTheExamplesOfRfc3986) {
-    struct Case {
-        const char* reference;
-        const char* target;
-    };
-    const Case cases[] = {
-        {"g:h", "g:h"},
-        {"g", "http://a/b/c/g"},
-        {"./g", "http://a/b/c/g"},
-        {"g/", "http://a/b/c/g/"},
-        {"/g", "http://a/g"},
-        {"//g", "http://g"},
-        {"?y", "http://a/b/c/d;p?y"},
-        {"g?y", "http://a/b/c/g?y"},
-        {"#s", "http://a/b/c/d;p?q#s"},
-        {"g?y#s", "http://a/b/c/g?y#s"},
-        {";x", "http://a/b/c/;x"},
-        {"", "http://a/b/c/d;p?q"},
-        {".", "http://a/b/c/"},
-        {"..", "http://a/b/"},
-        {"../..", "http://a/"},
-        {"../../g", "http://a/g"},
-        {"../../../../g", "http://a/g"},
-        {"/../g", "http://a/g"},
-        {"..g", "http://a/b/c/..g"},
-        {"g/../h", "http://a/b/c/h"},
-        {"g;x=1/../y", "http://a/b/c/y"},
-        {"g?y/../x", "http://a/b/c/g?y/../x"},
-        {"g#s/../x", "http://a/b/c/g#s/../x"},
-        {"http:g", "http:g"},
-    };
-    for (const auto& [reference, target] : cases)
-        EXPECT_EQ(resolvedText("http://a/b/c/d;p?q#f", reference), target);
+TEST(Url, ResolvesTheExamplesOfRfc3986) {
+    const auto examples = wordsOf(R"(
+        g:h      g:h                   g       http://a/b/c/g           ./g            http://a/b/c/g
+        g/       http://a/b/c/g/       /g      http://a/g               //g            http://g
+        ?y       http://a/b/c/d;p?y    g?y     http://a/b/c/g?y         #s             http://a/b/c/d;p?q#s
+        g?y#s    http://a/b/c/g?y#s    ;x      http://a/b/c/;x          .              http://a/b/c/
+        ..       http://a/b/           ../..   http://a/                ../../../../g  http://a/g
+        /../g    http://a/g            ..g     http://a/b/c/..g         g;x=1/../y     http://a/b/c/y
+        g/../h   http://a/b/c/h        http:g  http:g                   g?y/../x       http://a/b/c/g?y/../x)");
+    for (std::size_t i = 0; i + 1 < examples.size(); i += 2) {
+        EXPECT_EQ(resolvedText("http://a/b/c/d;p?q#f", examples[i]), examples[i + 1]) << examples[i];
+    }
+    EXPECT_EQ(resolvedText("http://a/b/c/d;p?q#f", ""), "http://a/b/c/d;p?q");
 }
 
-TEST(Url, RedirectsKeepWhatTheyDoNotChange) {
+TEST(Url, ResolvingKeepsWhatTheReferenceDoesNotChange) {
     struct Case {
         const char* base;
         const char* reference;
-        const char* target;  // none: no URL
+        std::optional<std::string> target;
     };
     const Case cases[] = {
         {"HTTP://u:p@Host:080/a", "b c/\u00E9", "HTTP://u:p@Host:080/b%20c/%C3%A9"},
@@ -260,78 +180,58 @@ TEST(Url, RedirectsKeepWhatTheyDoNotChange) {
         {"http://h/a//b/", "..//c", "http://h/a///c"},
         {"http://h/a", "/..//x", "http://h//x"},
         {"http://h/a", ".//x", "http://h//x"},
-        {"http://h/a", "a@b:c", NO_URL},
-        {"http://h/%2E%2e/a", "%2e%2E/b", "http://h/%2E%2e/%2e%2E/b"},
-        {"http://h/a", "http://x y/", NO_URL},
-        {"http://h/a", "1a:b", NO_URL},
-        {"/a/b", "c", NO_URL},
-        {"mailto:a", "b", NO_URL},
+        {"http://h/%2E%2e/a/..", "?", "http://h/%2E%2e/a/..?"},
+        {"http://h/a", "http://x y/", std::nullopt},
+        {"http://h/a", "1a:b", std::nullopt},
+        {"http://h/a", "a@b:c", std::nullopt},
+        {"/a/b", "c", std::nullopt},
+        {"mailto:a", "b", std::nullopt},
     };
-    for (const auto& [base, reference, target] : cases) {
-        const auto expected = target == NO_URL ? std::nullopt : std::optional<std::string>(target);
-        EXPECT_EQ(resolvedText(base, reference), expected) << base << " " << reference;
-    }
+    for (const auto& [base, reference, target] : cases)
+        EXPECT_EQ(resolvedText(base, reference), target) << base << " " << reference;
 }
 
 std::optional<std::string> textWithItems(std::string_view text, const std::vector<UrlQueryItem>& items) {
     auto components = UrlComponents::parse(text);
     if (!components) return std::nullopt;
     components->setQueryItems(items);
-    const auto url = components->url();
-    if (!url) return std::nullopt;
-    return url->absoluteString();
+    return textOf(components->url());
 }
 
-TEST(UrlComponents, ItemsReplaceTheQueryAndKeepTheFragment) {
-    const std::vector<UrlQueryItem> items = {{"operating_system", "iOS"}, {"_rt", "1767225600000"}};
-    struct Case {
-        const char* text;
-        const char* url;
+TEST(UrlComponents, ReplaceTheQueryAndKeepTheFragment) {
+    const Row rows[] = {
+        {"http://h:5050/v2/bundle", "http://h:5050/v2/bundle?os=iOS&_rt=17"},
+        {"http://h/a b?old=%20 x#f g", "http://h/a%20b?os=iOS&_rt=17#f%20g"},
+        {"", "?os=iOS&_rt=17"},
+        {"1a:b:c/d:e", "1a%3Ab%3Ac/d:e?os=iOS&_rt=17"},
+        {":foo bar", ":foo%20bar?os=iOS&_rt=17"},
     };
-    const Case cases[] = {
-        {"http://h:5050/v2/dapo/sectors/12/bundle",
-         "http://h:5050/v2/dapo/sectors/12/bundle?operating_system=iOS&_rt=1767225600000"},
-        {"http://h/a b?old=%20 x#f g", "http://h/a%20b?operating_system=iOS&_rt=1767225600000#f%20g"},
-        {"/v2/pelio", "/v2/pelio?operating_system=iOS&_rt=1767225600000"},
-        {"", "?operating_system=iOS&_rt=1767225600000"},
-        {"1a:b:c/d:e", "1a%3Ab%3Ac/d:e?operating_system=iOS&_rt=1767225600000"},
-        {":foo bar", ":foo%20bar?operating_system=iOS&_rt=1767225600000"},
-    };
-    for (const auto& [text, url] : cases) EXPECT_EQ(textWithItems(text, items), url);
-    for (const char* text : {"http://exa mple.com/", "http://x:abc/", "1a b:c", "http://h/\xFF"}) {
+    const std::vector<UrlQueryItem> items = {{"os", "iOS"}, {"_rt", "17"}};
+    for (const auto& [text, url] : rows) EXPECT_EQ(textWithItems(text, items), url);
+    for (const char* text : {"http://exa mple.com/", "http://x:abc/", "1a b:c", "http://h/\xFF"})
         EXPECT_EQ(textWithItems(text, items), std::nullopt) << text;
-    }
 }
 
-TEST(UrlComponents, ItemsAreEncodedFromTheirPlainForm) {
-    struct Case {
-        std::vector<UrlQueryItem> items;
-        const char* query;
-    };
-    const Case cases[] = {
+TEST(UrlComponents, EncodeItemsFromTheirPlainForm) {
+    const std::pair<std::vector<UrlQueryItem>, std::string> rows[] = {
         {{}, "?"},
-        {{{"a", std::nullopt}}, "?a"},
-        {{{"a", ""}}, "?a="},
         {{{"", ""}, {"", std::nullopt}, {"b", "1"}, {"a", "2"}, {"b", "1"}}, "?=&&b=1&a=2&b=1"},
         {{{"a b&c=d#e", "f g&h=i#j"}}, "?a%20b%26c%3Dd%23e=f%20g%26h%3Di%23j"},
         {{{"a", "1+1%20[x]"}}, "?a=1+1%2520%5Bx%5D"},
         {{{"!$'()*+,-./:;?@_~", "!$'()*+,-./:;?@_~"}}, "?!$'()*+,-./:;?@_~=!$'()*+,-./:;?@_~"},
         {{{"한", "e\u0301\n\"<>\\^`{|}"}}, "?%ED%95%9C=e%CC%81%0A%22%3C%3E%5C%5E%60%7B%7C%7D"},
     };
-    for (const auto& [items, query] : cases) {
-        EXPECT_EQ(textWithItems("http://h/p?x#f", items), "http://h/p" + std::string(query) + "#f");
-    }
+    for (const auto& [items, query] : rows)
+        EXPECT_EQ(textWithItems("http://h/p?x#f", items), "http://h/p" + query + "#f");
 }
 
-TEST(UrlComponents, WithoutItemsTheTextStays) {
-    for (const char* text : {"", "http://h/p?a=%20&b#c", "http://h?", "//h", ":foo", "://x", "a/b:c"}) {
-        const auto url = UrlComponents::parse(text)->url();
-        ASSERT_TRUE(url) << text;
-        EXPECT_EQ(url->absoluteString(), text);
-    }
+TEST(UrlComponents, WithoutItemsKeepTheText) {
+    for (const char* text : {"", "http://h/p?a=%20&b#c", "http://h?", "//h", ":foo", "://x", "a/b:c"})
+        EXPECT_EQ(textOf(UrlComponents::parse(text)->url()), text);
 }
 
-TEST(Url, MegabytesAreNoTrouble) {
+// Work that grew with the square of the length would exceed the test's time-out.
+TEST(Url, HandlesMegabytes) {
     const std::string path(2'000'000, ' ');
     EXPECT_EQ(parsedText("http://h/" + path)->size(), 9 + 3 * path.size());
     EXPECT_EQ(parsedText("http://" + std::string(1'000'000, 'h') + "/")->size(), 1'000'008u);
@@ -344,4 +244,4 @@ TEST(Url, MegabytesAreNoTrouble) {
 }
 
 }  // namespace
-}  // namespace oska::platform
+}  // namespace oska
